@@ -1,8 +1,9 @@
 #pragma once
-// The game database: one SQLite file, data/dataqa.db under the program folder,
-// shared by the game and the editor (WAL, busy timeout; either may hold it while
-// the other writes). Every statement binds its values: a nick or a question text
-// holding ' " -- ; is matched literally.
+// The game database, shared by the game and the editor: by default one SQLite
+// file, data/dataqa.db under the program folder (WAL, busy timeout; either may
+// hold it while the other writes); for a classroom, a PostgreSQL database on a
+// server. Every statement binds its values: a nick or a question text holding
+// ' " -- ; is matched literally.
 //
 // Values are read and written as text. Legacy texts (secret questions, question
 // bank) are QStrings of Latin-1 characters, one per byte (see common/vntext.h).
@@ -18,7 +19,6 @@
 #include <memory>
 #include <optional>
 
-class QTemporaryDir;
 
 namespace db {
 
@@ -56,7 +56,9 @@ enum class OpenStatus {
     Created,      // was missing; made from the shipped default
     ReadOnly,     // sound, but the file or its folder cannot be written: nothing will be saved
     Damaged,      // not a database, or a table is missing: left untouched
-    CannotCreate  // missing and the folder cannot be written
+    CannotCreate, // missing and the folder cannot be written
+    Unreachable,  // a server that cannot be reached, or that refused the login
+    Missing       // no database there, and making one was not asked for
 };
 
 // The whole-file check (every table and index) of a file that was already
@@ -73,7 +75,8 @@ enum class WriteStatus {
     Done,    // written
     Busy,    // the write lock was held elsewhere (or the file's check was not done): nothing written
     Inexact, // a number could not be computed exactly: nothing written
-    Failed   // the store refused (damaged, read-only, disk full...): nothing written; see lastError()
+    Failed,  // the store refused (damaged, read-only, disk full...): nothing written; see lastError()
+    Offline  // the server cannot be reached: nothing written; the same call may be made again
 };
 
 // A change to an account, applied to the values stored at the moment of the
@@ -96,6 +99,16 @@ struct OpenResult {
                                  || status == OpenStatus::ReadOnly; }
 };
 
+enum class RowRemoval { Removed, Gone, Failed };
+
+class Backend;
+
+// The data layer as the forms see it. Behind it works one of two backends,
+// chosen by the location: an SQLite file (the default, one machine) or a
+// PostgreSQL database on a server (a classroom: many machines, one set of
+// accounts and one bank). The operations mean the same on both; what differs
+// (locks, row keys, the case-insensitive nick match, the money order, how a
+// renumbering is done) is settled inside each backend.
 class GameDb {
 public:
     // programDir: the folder of the executable; the file is programDir/data/dataqa.db.
@@ -104,14 +117,21 @@ public:
     GameDb(const GameDb &) = delete;
     GameDb &operator=(const GameDb &) = delete;
 
-    // Works on this file instead of the one in the program folder (the command
-    // line's --database, or the user's data folder). Call before open().
-    void setFilePath(const QString &path) { m_path = path; }
+    // Works on this location instead of the file in the program folder: a file
+    // path, or postgresql://USER[:PASSWORD]@HOST[:PORT]/DBNAME for a server
+    // (see serveraddress.h). Call before open().
+    void setLocation(const QString &location);
+    void setFilePath(const QString &path) { setLocation(path); }
+    // Off: open() never makes a database where there is none (Missing), for
+    // the source of a copy.
+    void setCreateMissing(bool on) { m_createMissing = on; }
 
     OpenResult open();
     bool isOpen() const;
-    QString filePath() const { return m_path; }
-    QString lastError() const { return m_lastError; }
+    bool isServer() const { return m_server; }
+    // The file path, or the server address without its password: safe to show.
+    QString filePath() const;
+    QString lastError() const;
     static QString defaultFileName(const QString &programDir);
 
     // --- hoso ---------------------------------------------------------------
@@ -145,8 +165,10 @@ public:
     // --- question tables ----------------------------------------------------
     // The ID of the last record (records run in ID order): the table's size.
     std::optional<qint64> lastId(QuestionTable t);
-    // The record at a 0-based position in record order (the row with ID
-    // position + 1 while the IDs run 1..N, found through the ID index).
+    // The record at a 0-based position in record order. A position that was
+    // inside the table when its size was last read here, but is past the end
+    // now (the editor removed a row in between), gives the last record: a draw
+    // sees the table as it is after the change.
     std::optional<Question> questionAt(QuestionTable t, qint64 position);
     // The first record at or after `position` whose traloi is not empty.
     std::optional<Question> answeredQuestionFrom(QuestionTable t, qint64 position);
@@ -155,7 +177,7 @@ public:
     QList<Question> questions(QuestionTable t);
     // The same, but tells a table that cannot be read from an empty one.
     std::optional<QList<Question>> readQuestions(QuestionTable t);
-    // The number of rows (counted again only after a write, here or elsewhere).
+    // The number of rows.
     int questionCount(QuestionTable t);
     // The same, but nothing when the table cannot be read.
     std::optional<int> countQuestions(QuestionTable t);
@@ -176,22 +198,24 @@ public:
     // Appends q at the end with the next free ID (taken under the write lock,
     // so two writers never hand out the same one), selected unset.
     std::optional<qint64> appendAtEnd(QuestionTable t, const Question &q);
-    enum class RowRemoval { Removed, Gone, Failed };
-    // Deletes the one record `listed` (its rowid, and its question text still
+    using RowRemoval = db::RowRemoval;
+    // Deletes the one record `listed` (its row key, and its question text still
     // as listed) and renumbers, in one transaction. Gone: the record changed or
     // went away meanwhile, and nothing was touched.
     RowRemoval deleteRowAndRenumber(QuestionTable t, const Question &listed);
 
     // --- transactions -------------------------------------------------------
-    // BEGIN IMMEDIATE: takes the write lock at once, so a later write cannot
-    // fail because the other program wrote in between.
+    // Starts a write transaction. On the file: BEGIN IMMEDIATE, which takes the
+    // write lock at once, so a later write cannot fail because the other
+    // program wrote in between. On a server: a transaction whose writes take
+    // their own row and table locks, waiting for them as `wait` says.
     bool beginWrite(LockWait wait = LockWait::Patient);
     bool commit();
     void rollback();
     // Why the last beginWrite failed.
-    bool lastWriteWasBusy() const { return m_busy; }
+    bool lastWriteWasBusy() const;
 
-    // --- the whole-file check -------------------------------------------------
+    // --- the whole-file check (the file only; a server is always Sound) -------
     CheckState checkState() const;
     // Blocks until the background check is over (or msecs passed; -1: no limit).
     CheckState waitForCheck(int msecs = -1);
@@ -200,51 +224,30 @@ public:
     void setDamageHandler(std::function<void(const QString &detail)> handler);
 
     QSqlDatabase connection() const;
-
-    struct Check;
+    Backend &backend() { return *m_backend; }
 
 private:
-    bool exec(const QString &sql);
-    bool checkBeforeOpening(bool hotJournal, bool wholeFile, QString &why, bool &needsPreparation);
-    static bool checkTables(const QSqlDatabase &c, QString &why, bool &needsPreparation);
-    static bool checkWholeFile(const QSqlDatabase &c, QString &why);
-    void startBackgroundCheck(const QString &uri, const QString &options);
-    bool mayWrite();
-    void removeStaleSideFiles();
-    AccountUpdate changeAccount(const QString &nick, const AccountDelta &delta);
-    bool isDense(QuestionTable t);
-    bool renumberAfterDelete(QuestionTable t, std::optional<qint64> deletedId, int rowsBefore);
-    void wrote() { ++m_ownWrites; }
-    bool prepareForUse(QString &why);
-    bool createDefault(QString &why);
-    void fillMissingNickKeys();
-    bool renumberInTransaction(QuestionTable t);
-
+    std::unique_ptr<Backend> m_backend;
     QString m_programDir;
-    QString m_path;
-    QString m_connName;
-    QString m_lastError;
-    bool m_readOnly = false;
-    bool m_inWrite = false;
-    bool m_busy = false;
-    std::shared_ptr<Check> m_check;
-    std::unique_ptr<QTemporaryDir> m_scratch; // a rolled-back copy read in place of the file
-
-    // Row counts and the largest ID, kept while nothing has been written
-    // (PRAGMA data_version tells of other connections' writes).
-    struct TableFacts {
-        qint64 version = -1, ownWrites = -1;
-        int count = 0;
-        qint64 maxId = 0;
-        bool dense = true;
-        bool readable = false;
-    };
-    QHash<int, TableFacts> m_facts;
-    qint64 m_ownWrites = 0;
-    const TableFacts &facts(QuestionTable t);
-    bool factsKey(qint64 &version, qint64 &own);
-    void shiftFacts(QuestionTable t, int rows);
+    bool m_server = false;
+    bool m_createMissing = true;
+    QHash<int, qint64> m_countRead; // the size of each table as last handed out
 };
+
+// Copies a whole installation (accounts, switches, the four question tables
+// and the trash, rows in their order, texts byte for byte) from one location to
+// another: files or servers, either way. The target must be empty: a file
+// that does not exist yet, or a server database without the game's tables.
+// Nothing is left at the target when the copy fails. `progress` (may be empty)
+// hears each table as it is copied.
+struct CopyResult {
+    bool ok = false;
+    QString detail; // what went wrong, in English; never holds a password
+    int accounts = 0;
+    int questions = 0;
+};
+CopyResult copyInstallation(const QString &from, const QString &to,
+                            const std::function<void(const QString &table, int rows)> &progress = {});
 
 // The shipped question bank, compiled into the programs. parseQuestionFile() reads
 // the Unicode source; shippedQuestions() gives the texts as stored (VNI).

@@ -1,14 +1,18 @@
 #include "startup.h"
 
 #include "gamedb.h"
+#include "serveraddress.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QAbstractButton>
 #include <QMessageBox>
+#include <QSettings>
 #include <QStandardPaths>
 #include <cstdio>
+#include <cstdlib>
 
 #ifndef LONTARIS_VERSION
 #define LONTARIS_VERSION "0"
@@ -53,25 +57,94 @@ QString version()
     return QStringLiteral(LONTARIS_VERSION);
 }
 
-CommandLine parseCommandLine(QCoreApplication &app, const QString &description)
+QString configuredDatabase(const QString &applicationName)
+{
+    // The program's own settings file first, then lontaris.conf of the user,
+    // then the system's: a classroom machine is set up once for both programs.
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("lontaris"), applicationName);
+    const QVariant v = settings.value(QStringLiteral("database"));
+    // An unquoted value holding a comma is read as a list: joined back.
+    const QString text = v.metaType().id() == QMetaType::QStringList ? v.toStringList().join(QLatin1Char(','))
+                                                                       : v.toString();
+    return text.trimmed();
+}
+
+CommandLine parseCommandLine(QCoreApplication &app, const QString &description, bool withCopy)
 {
     app.setApplicationVersion(version());
-    const QString fallback = defaultDatabase(QCoreApplication::applicationDirPath());
+    const QString configured = configuredDatabase(app.applicationName());
+    const QString fallback = configured.isEmpty() ? defaultDatabase(QCoreApplication::applicationDirPath())
+                                                  : configured;
     QCommandLineParser parser;
     parser.setApplicationDescription(description);
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption database(
         QStringLiteral("database"),
-        QStringLiteral("Use the database FILE (made from the shipped questions when missing). Default: %1")
-            .arg(fallback),
-        QStringLiteral("FILE"));
+        QStringLiteral("Use the database FILE (made from the shipped questions when missing), or the server database "
+                       "postgresql://USER[:PASSWORD]@HOST[:PORT]/DBNAME (made at the first connection when empty; a "
+                       "HOST starting with / is a socket folder). Default: %1%2")
+            .arg(db::displayLocation(fallback),
+                 configured.isEmpty() ? QString() : QStringLiteral(" (key database of the settings)")),
+        QStringLiteral("FILE|URL"));
     parser.addOption(database);
+    const QCommandLineOption copy(
+        QStringLiteral("copy"),
+        QStringLiteral("Copy a whole installation (accounts, switches, question bank and trash) from FROM to TO and "
+                       "end; each a file or a server database. TO must be a new file or an empty server database."),
+        QStringLiteral("FROM"));
+    if (withCopy) {
+        parser.addOption(copy);
+        parser.addPositionalArgument(QStringLiteral("TO"), QStringLiteral("With --copy: where the copy goes."),
+                                     QStringLiteral("[TO]"));
+    }
     parser.process(app);
 
+    auto resolved = [&app](const QString &location) {
+        if (!db::isServerLocation(location))
+            return QFileInfo(location).absoluteFilePath();
+        QString why;
+        if (!db::ServerAddress::parse(location, &why)) {
+            // Said before any window: the address is written wrong.
+            std::fprintf(stderr, "%s: %s: %s\n", qPrintable(app.applicationName().toLower()),
+                         qPrintable(db::displayLocation(location)), qPrintable(why));
+            std::exit(2);
+        }
+        return location;
+    };
     CommandLine line;
-    line.database = parser.isSet(database) ? QFileInfo(parser.value(database)).absoluteFilePath() : fallback;
+    line.database = parser.isSet(database) ? resolved(parser.value(database)) : resolved(fallback);
+    if (withCopy && parser.isSet(copy)) {
+        if (parser.positionalArguments().size() != 1) {
+            std::fprintf(stderr, "%s: --copy FROM TO takes one source and one target.\n",
+                         qPrintable(app.applicationName().toLower()));
+            std::exit(2);
+        }
+        line.copyFrom = resolved(parser.value(copy));
+        line.copyTo = resolved(parser.positionalArguments().constFirst());
+    } else if (!parser.positionalArguments().isEmpty()) {
+        parser.showHelp(2);
+    }
     return line;
+}
+
+int runCopy(const CommandLine &line)
+{
+    const QString program = QCoreApplication::applicationName().toLower();
+    const QString from = db::displayLocation(line.copyFrom), to = db::displayLocation(line.copyTo);
+    std::printf("Copying %s to %s\n", qPrintable(from), qPrintable(to));
+    std::fflush(stdout);
+    const db::CopyResult r = db::copyInstallation(line.copyFrom, line.copyTo, [](const QString &table, int rows) {
+        std::printf("  %-9s %d rows\n", qPrintable(table), rows);
+        std::fflush(stdout);
+    });
+    if (!r.ok) {
+        std::fprintf(stderr, "%s: nothing was copied: %s\n", qPrintable(program),
+                     qPrintable(QString(r.detail).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+        return 1;
+    }
+    std::printf("Copied %d accounts and %d questions.\n", r.accounts, r.questions);
+    return 0;
 }
 
 namespace {
@@ -89,7 +162,20 @@ void report(const QString &title, QMessageBox::Icon icon, const QString &text)
 
 bool openDatabase(db::GameDb &database, const QString &title, const OpenTexts &texts)
 {
-    const db::OpenResult opened = database.open();
+    db::OpenResult opened = database.open();
+    while (opened.status == db::OpenStatus::Unreachable) {
+        // A classroom server that is not up yet: the machine may wait for it.
+        const QString text = texts.unreachable.arg(opened.detail);
+        const QString program = QCoreApplication::applicationName().toLower();
+        std::fprintf(stderr, "%s: %s\n", qPrintable(program), qPrintable(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+        QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Retry | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Retry);
+        box.button(QMessageBox::Retry)->setText(QStringLiteral("Thử lại"));
+        box.button(QMessageBox::Cancel)->setText(QStringLiteral("Hủy"));
+        if (box.exec() != QMessageBox::Retry)
+            return false;
+        opened = database.open();
+    }
     if (!opened.usable()) {
         report(title, QMessageBox::Critical,
                (opened.status == db::OpenStatus::CannotCreate ? texts.cannotCreate : texts.damaged).arg(opened.detail));

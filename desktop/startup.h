@@ -4,7 +4,13 @@
 // when it cannot be used.
 //
 // Where the database lives:
-//  - --database FILE on the command line: that file (any folder);
+//  - --database FILE on the command line: that file (any folder); --database
+//    postgresql://USER[:PASSWORD]@HOST[:PORT]/DBNAME: that server database (a
+//    classroom; see data/serveraddress.h);
+//  - else the key `database` of the settings (a file path or a server address),
+//    so that a classroom machine is set up once: lontaris.conf in the user's
+//    or the system's configuration folder (~/.config/lontaris.conf,
+//    /etc/xdg/lontaris.conf) is read by both programs;
 //  - a program folder that holds a data/ folder (the build tree, an unpacked
 //    copy): data/dataqa.db there, as always;
 //  - otherwise (installed): lontaris/dataqa.db in the user's data folder
@@ -31,20 +37,32 @@ QString mediaRoot(const QString &appDir);
 // The programs' version, as --version prints it.
 QString version();
 
+// The database named by the settings (key `database`), or empty.
+QString configuredDatabase(const QString &applicationName);
+
 struct CommandLine {
-    QString database; // absolute path; the default when not given
+    QString database; // absolute path or server address; the default when not given
+    // --copy FROM TO (the editor only): copy a whole installation and end.
+    QString copyFrom, copyTo;
 };
-// Handles --help and --version (prints and ends the process) and --database.
-CommandLine parseCommandLine(QCoreApplication &app, const QString &description);
+// Handles --help and --version (prints and ends the process) and --database;
+// withCopy adds --copy.
+CommandLine parseCommandLine(QCoreApplication &app, const QString &description, bool withCopy = false);
+
+// Runs --copy: prints what was copied (or why not) and gives the exit code.
+int runCopy(const CommandLine &line);
 
 // The texts a program shows when its database cannot be used.
 struct OpenTexts {
     QString cannotCreate; // %1: the detail
     QString damaged;      // %1: the detail
     QString readOnly;     // %1: the detail
+    QString unreachable;  // %1: the detail (a server that cannot be reached); offers Retry
 };
 // Opens the database. A refusal is printed to stderr and shown in a message
-// box; false means the program must end. A read-only file is a warning only.
+// box; false means the program must end. A read-only file is a warning only;
+// a server that cannot be reached may be tried again from the message box.
+// No text shown or printed holds the password of a server address.
 bool openDatabase(db::GameDb &database, const QString &title, const OpenTexts &texts);
 
 } // namespace startup

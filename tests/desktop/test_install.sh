@@ -77,7 +77,29 @@ check "--database with a good file opens it (rc $rc)" test "$rc" = 0
 run lontaris --version
 check "--version prints the version" grep -q "^Lontaris [0-9]" "$work/out"
 run pelmaro --help
-check "--help lists --database" grep -q -- "--database <FILE>" "$work/out"
+check "--help lists --database" grep -q -- "--database <FILE|URL>" "$work/out"
+
+# --- the settings' database, a server address, --copy ------------------------
+mkdir -p "$home/.config"
+printf '[General]\ndatabase=%s\n' "$work/configured.db" >"$home/.config/lontaris.conf"
+run lontaris; rc=$?
+check "the settings' database is used (rc $rc)" test -s "$work/configured.db"
+run pelmaro --help
+check "--help names the settings' database" grep -q "configured.db" "$work/out"
+rm "$home/.config/lontaris.conf"
+# A server that does not answer: refused with a message that never shows the password.
+run lontaris --database "postgresql://pupil:hunter2-s3cret@127.0.0.1:1/lop9a"; rc=$?
+check "an unreachable server ends the game (rc $rc)" test "$rc" = 1
+check "the refusal names the server" grep -q "postgresql://pupil@127.0.0.1:1/lop9a" "$work/err"
+check "the password is never printed" bash -c "! grep -q s3cret '$work/err' '$work/out'"
+run pelmaro --copy "$other" "$work/copied.db"; rc=$?
+check "--copy to a new file (rc $rc)" test "$rc" = 0
+check "--copy says what it copied" grep -q "^Copied 0 accounts" "$work/out"
+check "the copy is a database of the game" grep -q "SQLite format 3" <(head -c 16 "$work/copied.db")
+cp "$work/copied.db" "$work/copied.orig"
+run pelmaro --copy "$other" "$work/copied.db"; rc=$?
+check "--copy refuses a target that exists (rc $rc)" test "$rc" = 1
+check "the existing target is left untouched" cmp -s "$work/copied.db" "$work/copied.orig"
 
 if ((failures)); then
   echo "$failures check(s) failed"

@@ -1,0 +1,34 @@
+#pragma once
+// Where a server database is: postgresql://USER[:PASSWORD]@HOST[:PORT]/DBNAME
+// (also postgres://). A HOST that starts with / is the folder of the server's
+// Unix socket (postgresql://quiz@/run/postgresql/lontaris); an empty HOST is
+// the local server's default socket. USER, PASSWORD and DBNAME may be
+// percent-encoded (a password holding @ or /). Connection settings of the
+// client library may follow as ?name=value&name=value (sslmode=require, say).
+//
+// The password is never shown: display() leaves it out, and scrub() takes it
+// out of any text (an error message) before the text is shown or printed.
+
+#include <QString>
+#include <optional>
+
+namespace db {
+
+struct ServerAddress {
+    QString user, password, host, dbname;
+    int port = 0;    // 0: the default port
+    QString options; // name=value;name=value
+
+    // Nothing (and why, without the password) when the text is not such an address.
+    static std::optional<ServerAddress> parse(const QString &text, QString *why = nullptr);
+    QString display() const;
+    QString scrub(QString text) const;
+};
+
+// Whether a location names a server rather than a file.
+bool isServerLocation(const QString &location);
+// A location as it may be shown: a file path as it is, a server address
+// without its password.
+QString displayLocation(const QString &location);
+
+} // namespace db
